@@ -156,7 +156,7 @@ def test_nobody_there() -> None:
         Server.find(address)
 
 
-@pytest.mark.parametrize("address", ["https://here", "http://", "here:port", "here:99999", ""])
+@pytest.mark.parametrize("address", ["ftp://here", "http://", "here:port", "here:99999", "", "https://me:secret@here", "here?x"])
 def test_what_is_no_address(address: str) -> None:
     with pytest.raises(ValueError):
         Server(address)
